@@ -1,0 +1,149 @@
+#include "support/backends/backends.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "db/connection.h"
+
+namespace norvik::test {
+namespace {
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// A name no other test process uses at the same time.
+std::string PrivateName() {
+    static std::atomic<int> counter{0};
+    return "norvik_t" + std::to_string(::getpid()) + "_" +
+           std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 100000) +
+           "_" + std::to_string(++counter);
+}
+
+// The connection string with `key` set to `value` (an earlier setting of the key removed).
+std::string WithKey(const std::string& connection, const std::string& key,
+                    const std::string& value) {
+    std::string out;
+    size_t start = 0;
+    while (start < connection.size()) {
+        size_t end = connection.find(';', start);
+        if (end == std::string::npos) end = connection.size();
+        const std::string pair = connection.substr(start, end - start);
+        const std::string name = pair.substr(0, pair.find('='));
+        bool same = name.size() == key.size();
+        for (size_t i = 0; same && i < name.size(); ++i)
+            same = std::toupper(static_cast<unsigned char>(name[i])) ==
+                   std::toupper(static_cast<unsigned char>(key[i]));
+        if (!pair.empty() && !same) out += pair + ";";
+        start = end + 1;
+    }
+    return out + key + "=" + value;
+}
+
+// The ODBC form of the test server's libpq URL "postgresql://user[:password]@host:port/db".
+std::string OdbcPostgres(const std::string& url) {
+    std::string rest = url.substr(url.find("://") + 3);
+    const size_t at = rest.rfind('@');
+    std::string user = at == std::string::npos ? "" : rest.substr(0, at);
+    rest = at == std::string::npos ? rest : rest.substr(at + 1);
+    std::string password;
+    if (const size_t colon = user.find(':'); colon != std::string::npos) {
+        password = user.substr(colon + 1);
+        user.resize(colon);
+    }
+    const size_t slash = rest.find('/');
+    const std::string hostPort = rest.substr(0, slash);
+    std::string database = slash == std::string::npos ? "postgres" : rest.substr(slash + 1);
+    database = database.substr(0, database.find('?'));
+    const size_t colon = hostPort.rfind(':');
+    std::string odbc =
+        "odbc:DRIVER=" + OdbcDriver("odbc-postgresql") + ";SERVER=" + hostPort.substr(0, colon) +
+        ";PORT=" + (colon == std::string::npos ? "5432" : hostPort.substr(colon + 1)) +
+        ";DATABASE=" + database + ";UID=" + user;
+    if (!password.empty()) odbc += ";PWD=" + password;
+    return odbc;
+}
+
+}  // namespace
+
+std::vector<std::string> AllBackends() {
+    return {"sqlite", "postgresql", "odbc-sqlite", "odbc-postgresql", "odbc-mariadb"};
+}
+
+std::vector<std::string> ExportBackends() {
+    return {"sqlite", "postgresql", "odbc-sqlite", "odbc-postgresql"};
+}
+
+bool IsOdbc(const std::string& backend) {
+    return backend.starts_with("odbc-");
+}
+
+std::string SqlOf(const std::string& backend) {
+    return IsOdbc(backend) ? backend.substr(5) : backend;
+}
+
+std::string OdbcDriver(const std::string& backend) {
+    const std::string folder = NORVIK_ODBC_DRIVER_DIR;
+    if (backend == "odbc-sqlite") return folder + "/libsqlite3odbc.so";
+    if (backend == "odbc-postgresql") return folder + "/psqlodbcw.so";
+    return folder + "/libmaodbc.so";
+}
+
+std::string MissingBackend(const std::string& backend) {
+    if (backend == "sqlite") return "";
+    if (IsOdbc(backend) && !std::filesystem::exists(OdbcDriver(backend)))
+        return "no ODBC driver " + OdbcDriver(backend) + " (scripts/install-deps installs it)";
+    if (SqlOf(backend) == "postgresql" && Env("NORVIK_TEST_PG_URL").empty())
+        return "NORVIK_TEST_PG_URL is not set (scripts/pg-throwaway start DIR prints one)";
+    if (backend == "odbc-mariadb" && Env("NORVIK_TEST_MARIADB_URL").empty())
+        return "NORVIK_TEST_MARIADB_URL is not set (scripts/mariadb-throwaway start DIR prints "
+               "one)";
+    return "";
+}
+
+bool BackendRequired(const std::string& backend) {
+    if (IsOdbc(backend) && !Env("NORVIK_REQUIRE_ODBC").empty()) return true;
+    return SqlOf(backend) == "postgresql" && !Env("NORVIK_REQUIRE_PG").empty();
+}
+
+TestDatabase::~TestDatabase() {
+    try {
+        Drop();
+    } catch (...) {
+    }
+}
+
+std::string TestDatabase::Create(const std::string& backend, const std::string& folder) {
+    const std::string file = (std::filesystem::path(folder) / "host.sqlite").string();
+    if (backend == "sqlite") return "sqlite:" + file;
+    if (backend == "odbc-sqlite") return "odbc:DRIVER=" + OdbcDriver(backend) + ";Database=" + file;
+    const std::string name = PrivateName();
+    if (SqlOf(backend) == "postgresql") {
+        // Parallel test processes each get a schema of their own; the URL carries it to Reopen().
+        const std::string url = Env("NORVIK_TEST_PG_URL");
+        adminUrl_ = url;
+        db::Connection::Open(adminUrl_)->Execute("CREATE SCHEMA " + name);
+        dropStatement_ = "DROP SCHEMA IF EXISTS " + name + " CASCADE";
+        if (IsOdbc(backend))
+            return OdbcPostgres(url) + ";ConnSettings={SET search_path TO " + name + "}";
+        return url + (url.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" +
+               name;
+    }
+    adminUrl_ = Env("NORVIK_TEST_MARIADB_URL");
+    db::Connection::Open(adminUrl_)->Execute("CREATE DATABASE " + name + " CHARACTER SET utf8mb4");
+    dropStatement_ = "DROP DATABASE IF EXISTS " + name;
+    return WithKey(adminUrl_, "DATABASE", name);
+}
+
+void TestDatabase::Drop() {
+    if (dropStatement_.empty()) return;
+    const std::string statement = std::exchange(dropStatement_, "");
+    db::Connection::Open(adminUrl_)->Execute(statement);
+}
+
+}  // namespace norvik::test
