@@ -26,12 +26,20 @@ TEST(ConnectionOpen, RejectsBadUrls) {
          "unable to open"},
         {"postgresql://norvik@127.0.0.1:1/postgres", std::to_string(kErrDatabase) + ": ",
          "127.0.0.1"},
+        // Raw separators in a password: refused before libpq could quote a piece of it.
+        {"postgresql://u:Zq7@geheim@127.0.0.1:1/db", "5: Die PostgreSQL-URL", "prozentkodiert"},
+        {"postgresql://u:Zq7/geheim@127.0.0.1:1/db", "5: Die PostgreSQL-URL", "%2F"},
+        {"postgres://u:Zq7&geheim@127.0.0.1:1/db", "5: Die PostgreSQL-URL", "%26"},
+        {"postgresql://u:Zq7:geheim@127.0.0.1:1/db", "5: Die PostgreSQL-URL", "%3A"},
+        {"postgresql://u:Zq7%40geheim@127.0.0.1:1/db", std::to_string(kErrDatabase) + ": ",
+         "127.0.0.1"},
     };
     for (const Case& c : cases) {
         const std::string error = ErrorOf([&] { Connection::Open(c.url); });
         EXPECT_EQ(error.substr(0, c.errorStart.size()), c.errorStart) << c.url;
         EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
         EXPECT_EQ(error.find("geheim"), std::string::npos) << error;
+        EXPECT_EQ(error.find("Zq7"), std::string::npos) << error;
     }
 }
 
