@@ -31,6 +31,13 @@ std::string Result(const ::norvik::test::CaseRow& c) {
         return out;
     }
     if (f == "WithoutComments") return WithoutComments(c[1]);
+    if (f == "Open") {
+        const std::string error = ErrorOf([&] { Connection::Open(c[1]); });
+        if (error.empty() || error.find("heim") != std::string::npos ||
+            error.find("Zq7") != std::string::npos)
+            return error + " (a password shows or nothing failed)";
+        return ::norvik::test::Matches(error, c[2]) ? c[2] : error;
+    }
     ADD_FAILURE() << c.where << ": no function " << f;
     return "";
 }
@@ -38,24 +45,6 @@ std::string Result(const ::norvik::test::CaseRow& c) {
 TEST(DbFunctions, GiveWhatTheTableSays) {
     for (const ::norvik::test::CaseRow& c : ::norvik::test::ReadCases("db/cases/functions.tsv"))
         EXPECT_EQ(Result(c), c.fields.back()) << c.where;
-}
-
-// libpq's own messages: syntax errors echo pieces of the URL, a refused connection does not.
-TEST(DbFunctions, ConnectionFailuresShowNoPassword) {
-    const std::string urls[] = {
-        "mysql://anna:geheim@localhost/db",
-        "postgresql://anna:ge%ZZheim@127.0.0.1:1/db",
-        "postgresql://anna:geheim@[::1/db",
-        "postgresql://anna:geheim@127.0.0.1:1/db?password",
-        "postgresql://anna@127.0.0.1:1/db?password=geheim&x=1",
-        "postgresql://anna:ge heim@127.0.0.1:1/db",
-        "postgresql://anna:geheim@127.0.0.1:1/db",
-    };
-    for (const std::string& url : urls) {
-        const std::string error = ErrorOf([&] { Connection::Open(url); });
-        EXPECT_FALSE(error.empty()) << url;
-        EXPECT_EQ(error.find("heim"), std::string::npos) << error;
-    }
 }
 
 // The shortest text in fixed notation that reads back as the same double.
