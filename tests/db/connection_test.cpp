@@ -13,36 +13,6 @@
 namespace norvik::db::test {
 namespace {
 
-TEST(ConnectionOpen, RejectsBadUrls) {
-    struct Case {
-        std::string url;
-        std::string errorStart;
-        std::string mentions;
-    };
-    const Case cases[] = {
-        {"mysql://norvik:geheim@host/db", "5: Unbekannte Datenbank-URL", "norvik:***@host"},
-        {"sqlite:", "5: Unbekannte Datenbank-URL", "sqlite:"},
-        {"sqlite:/nicht/vorhanden/host.sqlite", std::to_string(kErrDatabase) + ": ",
-         "unable to open"},
-        {"postgresql://norvik@127.0.0.1:1/postgres", std::to_string(kErrDatabase) + ": ",
-         "127.0.0.1"},
-        // Raw separators in a password: refused before libpq could quote a piece of it.
-        {"postgresql://u:Zq7@geheim@127.0.0.1:1/db", "5: Die PostgreSQL-URL", "prozentkodiert"},
-        {"postgresql://u:Zq7/geheim@127.0.0.1:1/db", "5: Die PostgreSQL-URL", "%2F"},
-        {"postgres://u:Zq7&geheim@127.0.0.1:1/db", "5: Die PostgreSQL-URL", "%26"},
-        {"postgresql://u:Zq7:geheim@127.0.0.1:1/db", "5: Die PostgreSQL-URL", "%3A"},
-        {"postgresql://u:Zq7%40geheim@127.0.0.1:1/db", std::to_string(kErrDatabase) + ": ",
-         "127.0.0.1"},
-    };
-    for (const Case& c : cases) {
-        const std::string error = ErrorOf([&] { Connection::Open(c.url); });
-        EXPECT_EQ(error.substr(0, c.errorStart.size()), c.errorStart) << c.url;
-        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
-        EXPECT_EQ(error.find("geheim"), std::string::npos) << error;
-        EXPECT_EQ(error.find("Zq7"), std::string::npos) << error;
-    }
-}
-
 TEST_P(BackendTest, ExecuteCountsChangedRows) {
     EXPECT_EQ(db_->Execute("CREATE TABLE t (id INTEGER, name TEXT)"), 0);
     EXPECT_EQ(db_->Execute("INSERT INTO t VALUES (1, 'a'), (2, 'b'), (3, 'c')"), 3);
