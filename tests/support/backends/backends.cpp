@@ -46,7 +46,7 @@ std::string WithKey(const std::string& connection, const std::string& key,
 }
 
 // The ODBC form of the test server's libpq URL "postgresql://user[:password]@host:port/db".
-std::string OdbcPostgres(const std::string& url) {
+std::string OdbcPostgres(const std::string& url, const std::string& backend) {
     std::string rest = url.substr(url.find("://") + 3);
     const size_t at = rest.rfind('@');
     std::string user = at == std::string::npos ? "" : rest.substr(0, at);
@@ -62,7 +62,7 @@ std::string OdbcPostgres(const std::string& url) {
     database = database.substr(0, database.find('?'));
     const size_t colon = hostPort.rfind(':');
     std::string odbc =
-        "odbc:DRIVER=" + OdbcDriver("odbc-postgresql") + ";SERVER=" + hostPort.substr(0, colon) +
+        "odbc:DRIVER=" + OdbcDriver(backend) + ";SERVER=" + hostPort.substr(0, colon) +
         ";PORT=" + (colon == std::string::npos ? "5432" : hostPort.substr(colon + 1)) +
         ";DATABASE=" + database + ";UID=" + user;
     if (!password.empty()) odbc += ";PWD=" + password;
@@ -84,6 +84,7 @@ bool IsOdbc(const std::string& backend) {
 }
 
 std::string SqlOf(const std::string& backend) {
+    if (backend == "odbc-postgresql-ansi") return "postgresql";
     return IsOdbc(backend) ? backend.substr(5) : backend;
 }
 
@@ -95,6 +96,7 @@ std::string OdbcDriver(const std::string& backend) {
     const std::string folder = NORVIK_ODBC_DRIVER_DIR;
     if (backend == "odbc-sqlite") return folder + "/libsqlite3odbc.so";
     if (backend == "odbc-postgresql") return folder + "/psqlodbcw.so";
+    if (backend == "odbc-postgresql-ansi") return folder + "/psqlodbca.so";
     return folder + "/libmaodbc.so";
 }
 
@@ -134,7 +136,7 @@ std::string TestDatabase::Create(const std::string& backend, const std::string& 
         db::Connection::Open(adminUrl_)->Execute("CREATE SCHEMA " + name);
         dropStatement_ = "DROP SCHEMA IF EXISTS " + name + " CASCADE";
         if (IsOdbc(backend))
-            return OdbcPostgres(url) + ";ConnSettings={SET search_path TO " + name + "}";
+            return OdbcPostgres(url, backend) + ";ConnSettings={SET search_path TO " + name + "}";
         return url + (url.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" +
                name;
     }
