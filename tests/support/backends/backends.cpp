@@ -1,12 +1,16 @@
 #include "support/backends/backends.h"
 
+#include <libpq-fe.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <sstream>
 
+#include "common/ascii.h"
 #include "db/connection.h"
 
 namespace norvik::test {
@@ -29,54 +33,29 @@ std::string PrivateName() {
 std::string WithKey(const std::string& connection, const std::string& key,
                     const std::string& value) {
     std::string out;
-    size_t start = 0;
-    while (start < connection.size()) {
-        size_t end = connection.find(';', start);
-        if (end == std::string::npos) end = connection.size();
-        const std::string pair = connection.substr(start, end - start);
-        const std::string name = pair.substr(0, pair.find('='));
-        bool same = name.size() == key.size();
-        for (size_t i = 0; same && i < name.size(); ++i)
-            same = std::toupper(static_cast<unsigned char>(name[i])) ==
-                   std::toupper(static_cast<unsigned char>(key[i]));
-        if (!pair.empty() && !same) out += pair + ";";
-        start = end + 1;
-    }
+    std::istringstream pairs(connection);
+    for (std::string pair; std::getline(pairs, pair, ';');)
+        if (!pair.empty() && !AsciiEqualsIgnoreCase(pair.substr(0, pair.find('=')), key))
+            out += pair + ";";
     return out + key + "=" + value;
 }
 
-// The ODBC form of the test server's libpq URL "postgresql://user[:password]@host:port/db".
+// The ODBC form of the test server's libpq URL.
 std::string OdbcPostgres(const std::string& url, const std::string& backend) {
-    std::string rest = url.substr(url.find("://") + 3);
-    const size_t at = rest.rfind('@');
-    std::string user = at == std::string::npos ? "" : rest.substr(0, at);
-    rest = at == std::string::npos ? rest : rest.substr(at + 1);
-    std::string password;
-    if (const size_t colon = user.find(':'); colon != std::string::npos) {
-        password = user.substr(colon + 1);
-        user.resize(colon);
-    }
-    const size_t slash = rest.find('/');
-    const std::string hostPort = rest.substr(0, slash);
-    std::string database = slash == std::string::npos ? "postgres" : rest.substr(slash + 1);
-    database = database.substr(0, database.find('?'));
-    const size_t colon = hostPort.rfind(':');
-    std::string odbc =
-        "odbc:DRIVER=" + OdbcDriver(backend) + ";SERVER=" + hostPort.substr(0, colon) +
-        ";PORT=" + (colon == std::string::npos ? "5432" : hostPort.substr(colon + 1)) +
-        ";DATABASE=" + database + ";UID=" + user;
-    if (!password.empty()) odbc += ";PWD=" + password;
-    return odbc;
+    std::map<std::string, std::string> part{{"port", "5432"}, {"dbname", "postgres"}};
+    PQconninfoOption* options = PQconninfoParse(url.c_str(), nullptr);
+    for (const PQconninfoOption* o = options; o && o->keyword; ++o)
+        if (o->val && *o->val) part[o->keyword] = o->val;
+    PQconninfoFree(options);
+    return "odbc:DRIVER=" + OdbcDriver(backend) + ";SERVER=" + part["host"] +
+           ";PORT=" + part["port"] + ";DATABASE=" + part["dbname"] + ";UID=" + part["user"] +
+           (part["password"].empty() ? "" : ";PWD=" + part["password"]);
 }
 
 }  // namespace
 
 std::vector<std::string> AllBackends() {
     return {"sqlite", "postgresql", "odbc-sqlite", "odbc-postgresql", "odbc-mariadb"};
-}
-
-std::vector<std::string> ExportBackends() {
-    return AllBackends();
 }
 
 bool IsOdbc(const std::string& backend) {
